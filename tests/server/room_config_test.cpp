@@ -39,6 +39,9 @@ TEST(RoomConfigTest, ValuesTheTableCannotHoldAreRefused)
         {"--stake-range", "10:100", "--stake", "5"},           // outside its range
         {"--escape-range", "0:99999999"},                      // more digits than a box holds
         {"--packs", "7"}, {"--turn-seconds", "0"}, {"--port", "70000"}, {"--seed", "x"}, {"stray"},
+        {"--player", "甲@somewhere"},                          // not an address
+        {"--db", "a.sqlite", "--pg", "dbname=k"},              // two homes for the accounts
+        {"--pg", "host='open"}, {"--pg", "port=0"}, {"--pg", "sslmode=a;b"}, {"--start-coins", "-1"},
     };
     for (const QStringList& args : bad) {
         const auto parsed = Parse(args);
@@ -48,6 +51,42 @@ TEST(RoomConfigTest, ValuesTheTableCannotHoldAreRefused)
     const auto help = Parse({"--help"});
     EXPECT_TRUE(help.helpRequested);
     EXPECT_TRUE(help.message.contains(QStringLiteral("--bot-delay")));
+}
+
+TEST(RoomConfigTest, AccountsSeedsAndAddressBindings)
+{
+    auto parsed = Parse({"--player", "甲@192.168.1.5", "--player", "乙", "--pg",
+                         "host=/run/pg port = 5433 dbname=kelpo user=room password='it\\'s a b' sslmode=disable "
+                         "application_name='kelpo room'",
+                         "--start-coins", "250", "--seed", "18446744073709551615"});
+    ASSERT_TRUE(parsed.config) << parsed.message.toStdString();
+    const RoomConfig& c = *parsed.config;
+    EXPECT_EQ(c.players, (QStringList{"甲", "乙"}));
+    EXPECT_EQ(c.boundAddress.value(QStringLiteral("甲")), QStringLiteral("192.168.1.5"));
+    EXPECT_FALSE(c.boundAddress.contains(QStringLiteral("乙")));
+    ASSERT_TRUE(c.pg);
+    EXPECT_EQ(c.pg->host, QStringLiteral("/run/pg"));
+    EXPECT_EQ(c.pg->port, 5433);
+    EXPECT_EQ(c.pg->user, QStringLiteral("room"));
+    EXPECT_EQ(c.pg->password, QStringLiteral("it's a b"));
+    EXPECT_EQ(c.pg->options, QStringLiteral("sslmode=disable;application_name='kelpo room'"));
+    EXPECT_EQ(c.startCoins, 250);
+    EXPECT_TRUE(c.seedGiven);
+    EXPECT_EQ(c.seed, 18446744073709551615ull);
+
+    QString error;
+    const auto uri = ParseConnInfo(QStringLiteral("postgresql://room:p%40ss@db.lan:6000/kelpo?connect_timeout=5"), error);
+    ASSERT_TRUE(uri) << error.toStdString();
+    EXPECT_EQ(uri->host, QStringLiteral("db.lan"));
+    EXPECT_EQ(uri->password, QStringLiteral("p@ss"));
+    EXPECT_EQ(uri->dbname, QStringLiteral("kelpo"));
+    EXPECT_EQ(uri->options, QStringLiteral("connect_timeout=5"));
+
+    // Without a seed every start deals differently.
+    parsed = Parse({});
+    const auto again = Parse({});
+    EXPECT_FALSE(parsed.config->seedGiven);
+    EXPECT_NE(parsed.config->seed, again.config->seed);
 }
 
 } // namespace
