@@ -73,6 +73,15 @@ TEST(RoomConfigTest, AccountsSeedsAndAddressBindings)
     EXPECT_EQ(c.startCoins, 250);
     EXPECT_TRUE(c.seedGiven);
     EXPECT_EQ(c.seed, 18446744073709551615ull);
+    // The refused hands' file: per database and port, its name kept inside
+    // the data folder; beside a SQLite file; none for accounts in memory.
+    RoomConfig named = c;
+    named.pg->dbname = QStringLiteral("../k y");
+    named.port = 7000;
+    EXPECT_EQ(UnsavedHandsFile(named, {}, "/d"), QStringLiteral("/d/kelpo/unsaved-hands-___k_y-7000.json"));
+    RoomConfig file;
+    EXPECT_EQ(UnsavedHandsFile(file, "/a/r.sqlite", "/d"), QStringLiteral("/a/r.sqlite.unsaved-hands.json"));
+    EXPECT_TRUE(UnsavedHandsFile(file, ":memory:", "/d").isEmpty());
 
     QString error;
     const auto uri = ParseConnInfo(QStringLiteral("postgresql://room:p%40ss@db.lan:6000/kelpo?connect_timeout=5"), error);
